@@ -3,7 +3,9 @@
 namespace alarms {
 
 // Stand-in until the generated media land.
-std::span<const Ringtone> ringtoneCatalogue() { return {}; }
+std::span<const Ringtone> ringtoneCatalogue() {
+    return {};
+}
 
 const Ringtone* findRingtone(std::string_view name) {
     for (const Ringtone& ringtone : ringtoneCatalogue())

@@ -116,9 +116,13 @@ Sample plucked() {
     const int length = 22000 * 8 / 10;
     Sample s{"plucked", {}, 22000, 69, 17};
     Noise noise;
+    // A softened burst: raw noise would set the peak while carrying little of the tone.
     std::vector<double> line(delay);
-    for (double& v : line)
-        v = noise.next();
+    double smooth = 0;
+    for (double& v : line) {
+        smooth += 0.5 * (noise.next() - smooth);
+        v = smooth;
+    }
     double previous = 0;
     for (int i = 0; i < length; ++i) {
         double current = line[i % delay];
@@ -271,7 +275,7 @@ int timecents(double seconds) {
 
 struct Envelope {
     double attack = 0.002, hold = 0.001, decay = 1.0;
-    int sustain = 0; // centibels below the peak; 1440 decays to silence
+    int sustain = 0; // centibels below the peak; 1440 decays to silence, 144 dB over the decay time
     double release = 0.2;
     int attenuation = 0;
 };
@@ -309,11 +313,11 @@ std::vector<Instrument> makeMelodicInstruments(const std::vector<Sample>& sample
     };
     // One row per General MIDI family of eight programs, in program order.
     const Family families[16] = {
-        {"Piano", pluck, {0.001, 0.01, 3.0, 1440, 0.35, 0}},
-        {"Chromatic perc", bellSample, {0.001, 0.001, 2.0, 1440, 0.8, 30}},
+        {"Piano", pluck, {0.001, 0.01, 8.0, 1440, 0.35, 0}},
+        {"Chromatic perc", bellSample, {0.001, 0.001, 6.0, 1440, 0.8, 0}},
         {"Organ", organ, {0.008, 0.001, 1.0, 0, 0.08, 60}},
-        {"Guitar", pluck, {0.001, 0.01, 2.0, 1440, 0.25, 0}},
-        {"Bass", pluck, {0.001, 0.02, 2.5, 1440, 0.15, 0}},
+        {"Guitar", pluck, {0.001, 0.01, 6.0, 1440, 0.25, 0}},
+        {"Bass", pluck, {0.001, 0.02, 6.0, 1440, 0.15, 0}},
         {"Strings", strings, {0.12, 0.001, 1.0, 0, 0.35, 40}},
         {"Ensemble", strings, {0.2, 0.001, 1.0, 0, 0.5, 40}},
         {"Brass", saw, {0.03, 0.05, 0.4, 60, 0.15, 70}},
@@ -322,8 +326,8 @@ std::vector<Instrument> makeMelodicInstruments(const std::vector<Sample>& sample
         {"Synth lead", saw, {0.005, 0.001, 0.5, 30, 0.1, 80}},
         {"Synth pad", strings, {0.4, 0.001, 1.0, 0, 1.0, 40}},
         {"Synth effects", organ, {0.3, 0.001, 2.0, 100, 1.2, 70}},
-        {"Ethnic", pluck, {0.001, 0.01, 1.6, 1440, 0.25, 0}},
-        {"Percussive", bellSample, {0.001, 0.001, 0.6, 1440, 0.3, 30}},
+        {"Ethnic", pluck, {0.001, 0.01, 5.0, 1440, 0.25, 0}},
+        {"Percussive", bellSample, {0.001, 0.001, 2.5, 1440, 0.3, 0}},
         {"Sound effects", sine, {0.1, 0.001, 1.5, 200, 0.8, 60}},
     };
     std::vector<Instrument> instruments;

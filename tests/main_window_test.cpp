@@ -5,8 +5,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -140,6 +142,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConfirmedClose,
                          ::testing::Values(CloseCase{"Ok", platform::answerOk, true},
                                            CloseCase{"Cancel", platform::answerCancel, false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MainWindow, EscOnTheRealCloseBoxKeepsTheProgramRunning) {
+    platform::setMessageBoxPresenter({});
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "确认关闭？");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    window().click("按钮14");
+    QTest::qWait(20);
+    EXPECT_EQ(app::lastAnswer, platform::answerCancel);
+    EXPECT_TRUE(platform::isLive(windows::mainWindowDefinition()));
+}
 
 TEST_F(MainWindow, EscapeClosesAtOnceWithoutAsking) {
     QWidget* top = window().widget();

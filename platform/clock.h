@@ -5,8 +5,8 @@
 namespace platform {
 
 struct LocalDateTime {
-    int year, month, day;       // month and day from 1
-    int hour, minute, second;   // hour 0..23
+    int year, month, day;     // month and day from 1
+    int hour, minute, second; // hour 0..23
 };
 
 // The current local date and time in whole seconds.

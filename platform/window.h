@@ -16,7 +16,7 @@ class WindowWidget;
 // operation on an unknown name, or on the null window, does nothing and reads as empty, so a
 // handler can never crash the program by asking for a window that is already gone.
 class Window {
-public:
+  public:
     explicit Window(const WindowDef& def);
     ~Window();
     Window(const Window&) = delete;
@@ -57,9 +57,11 @@ public:
     QWidget* widget() const;
     QWidget* component(std::string_view name) const;
 
-private:
-    friend class WindowWidget;
+    // Creates the widgets from the definition; used by createWindow() and openModal().
     void build();
+
+  private:
+    friend class WindowWidget;
     void runBindings(std::string_view name, Event event) const;
 
     const WindowDef* m_def;
@@ -72,6 +74,10 @@ private:
 // The live window built from def, or a null window whose operations do nothing.
 Window& liveWindow(const WindowDef& def);
 bool isLive(const WindowDef& def);
+
+// Interval timers start when their window is created. GUI tests switch that off before creating
+// windows and deliver ticks themselves with Window::tick().
+void setIntervalTimersRunning(bool running);
 
 // Builds a window hidden and centred, raises its creation-complete event, then shows it. The
 // window lives until closed. Returns nullptr when it cannot be created.

@@ -10,21 +10,21 @@ namespace platform {
 enum class Kind { Label, Button, EditBox, GroupBox, ComboBox, FileDialog, Timer };
 
 enum class Look {
-    None,            // invisible components: timers, file dialogs
-    PushButton,      // caption centred, default UI font
-    Strip,           // a narrow button face without caption
-    EditBox,         // single line, sunken, black on white
-    ValueLabel,      // "宋体" 16 px, blue
-    UnitLabel,       // "宋体" 16 px, black
-    PlainLabel,      // default UI font, black, single line
-    VerticalCaption, // default UI font, black, one character per line from the top
+    None,                 // invisible components: timers, file dialogs
+    PushButton,           // caption centred, default UI font
+    Strip,                // a narrow button face without caption
+    EditBox,              // single line, sunken, black on white
+    ValueLabel,           // "宋体" 16 px, blue
+    UnitLabel,            // "宋体" 16 px, black
+    PlainLabel,           // default UI font, black, single line
+    VerticalCaption,      // default UI font, black, one character per line from the top
     SmallVerticalCaption, // "MS Sans Serif" 12 px, black, one character per line from the top
-    GroupBox,        // a frame without caption
-    ComboBox,        // drop-down list with an editable text field
+    GroupBox,             // a frame without caption
+    ComboBox,             // drop-down list with an editable text field
 };
 
 struct ComponentDef {
-    std::string_view name;      // designer name, also the widget's objectName
+    std::string_view name; // designer name, also the widget's objectName
     Kind kind;
     std::string_view container; // empty: the window's client area; else the designer name of a group box
     int x = 0, y = 0;           // relative to the container's top-left corner

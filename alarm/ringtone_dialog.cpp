@@ -1,0 +1,7 @@
+#include "alarm/ringtone_dialog.h"
+
+namespace alarms {
+
+void openRingtoneDialog() {}
+
+} // namespace alarms

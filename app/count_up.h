@@ -1,0 +1,9 @@
+#pragma once
+
+namespace app {
+
+void countUpStartPauseClicked();
+void countUpTick();
+void countUpResetClicked();
+
+} // namespace app

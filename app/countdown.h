@@ -1,0 +1,9 @@
+#pragma once
+
+namespace app {
+
+void countdownStartPauseClicked();
+void countdownTick();
+void countdownResetClicked();
+
+} // namespace app

@@ -1,0 +1,7 @@
+#include "windows/calibration_dialog.h"
+
+namespace windows {
+
+void openCalibrationDialog() {}
+
+} // namespace windows

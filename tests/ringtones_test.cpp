@@ -25,7 +25,9 @@ uint32_t le(Bytes b, size_t at, int n) {
         value = value << 8 | b[at + i];
     return value;
 }
-std::string text(Bytes b, size_t at, size_t n) { return {b.begin() + at, b.begin() + at + n}; }
+std::string text(Bytes b, size_t at, size_t n) {
+    return {b.begin() + at, b.begin() + at + n};
+}
 
 // What a walk through a Standard MIDI File finds; the walk fails the test on malformed data.
 struct Smf {
@@ -112,7 +114,8 @@ double seconds(const Smf& smf) {
 }
 
 TEST(RingtonesTest, CatalogueListsTheSixNamesInDialogOrder) {
-    const std::vector<std::string_view> names{"布谷鸟", "嘀嘀嘀", "蓝色多瑙河", "中国", "多瑙河之波", "新年钟声"};
+    const std::vector<std::string_view> names{"布谷鸟", "嘀嘀嘀",     "蓝色多瑙河",
+                                              "中国",   "多瑙河之波", "新年钟声"};
     const auto catalogue = alarms::ringtoneCatalogue();
     ASSERT_EQ(catalogue.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
@@ -161,8 +164,8 @@ TEST(RingtonesTest, WaveformsAreMono8BitPcmWithoutClicks) {
 struct MidiRow {
     std::string_view name;
     int format, division;
-    uint32_t tempo;     // the constant tempo, or 0 for a tempo map
-    size_t minTempos;   // tempo events at least
+    uint32_t tempo;   // the constant tempo, or 0 for a tempo map
+    size_t minTempos; // tempo events at least
 };
 
 TEST(RingtonesTest, MidiTunesAreValidAndLastAtLeast20Seconds) {

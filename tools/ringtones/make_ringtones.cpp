@@ -97,7 +97,8 @@ Source readSource(const std::string& path) {
     if (!file)
         throw Failure{path + ": cannot read"};
     Source source{path, {}, {}, {}, {}};
-    static const std::vector<std::string> headerWords{"wave", "samples", "format", "division", "tempo", "time"};
+    static const std::vector<std::string> headerWords{"wave",     "samples", "format",
+                                                      "division", "tempo",   "time"};
     static const std::vector<std::string> trackWords{"channel", "program", "volume", "pan", "reverb", "gate"};
     std::string text;
     for (int line = 1; std::getline(file, text); ++line) {
@@ -150,7 +151,9 @@ void put32le(Bytes& out, uint32_t value) {
     put16le(out, value & 0xffff);
     put16le(out, value >> 16);
 }
-void putText(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void putText(Bytes& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 // The samples are unsigned 8-bit around the 128 midpoint; every tone starts and ends at zero
 // amplitude, so the waveform and its loop have no clicks.
@@ -164,7 +167,8 @@ Bytes makeWave(const Source& source) {
             v.push_back(std::stod(arg));
         if (v.size() == 6)
             v.insert(v.begin() + 3, v[2]);
-        const double at = v[0], length = v[1], from = v[2], to = v[3], amp = v[4], attack = v[5], release = v[6];
+        const double at = v[0], length = v[1], from = v[2], to = v[3], amp = v[4], attack = v[5],
+                     release = v[6];
         const int first = int(std::lround(at * rate)), n = int(std::lround(length * rate));
         if (first < 0 || first + n > count)
             throw Failure{source.path + ": a tone lies outside the samples"};
@@ -267,12 +271,15 @@ TrackEvents makeTrack(const Source& source, const Source::Track& track, bool fir
         out.events.push_back({tick, 1, bytes});
     };
     auto tempo = [&](long tick, long us) {
-        meta(tick, 0x51, {(unsigned char)(us >> 16), (unsigned char)(us >> 8 & 0xff), (unsigned char)(us & 0xff)});
+        meta(tick, 0x51,
+             {(unsigned char)(us >> 16), (unsigned char)(us >> 8 & 0xff), (unsigned char)(us & 0xff)});
     };
-    meta(0, first || source.header.at("format") != "0" ? 0x03 : 0x04, Bytes(track.name.begin(), track.name.end()));
+    meta(0, first || source.header.at("format") != "0" ? 0x03 : 0x04,
+         Bytes(track.name.begin(), track.name.end()));
     if (first) {
         if (auto time = source.header.find("time"); time != source.header.end()) {
-            const int beats = std::stoi(time->second), unit = std::stoi(time->second.substr(time->second.find('/') + 1));
+            const int beats = std::stoi(time->second),
+                      unit = std::stoi(time->second.substr(time->second.find('/') + 1));
             meta(0, 0x58, {(unsigned char)beats, (unsigned char)std::countr_zero(unsigned(unit)), 24, 8});
         }
         tempo(0, std::stol(source.header.at("tempo")));
@@ -343,8 +350,9 @@ void putVariable(Bytes& out, long value) {
 }
 
 Bytes trackChunk(std::vector<Event> events, long end) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return std::tie(a.tick, a.order) < std::tie(b.tick, b.order); });
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return std::tie(a.tick, a.order) < std::tie(b.tick, b.order);
+    });
     Bytes body;
     long tick = 0;
     for (const Event& event : events) {
@@ -366,7 +374,8 @@ Bytes makeMidi(const Source& source) {
     const int division = std::stoi(source.header.at("division"));
     long barTicks = 4L * division;
     if (auto time = source.header.find("time"); time != source.header.end())
-        barTicks = 4L * division * std::stoi(time->second) / std::stoi(time->second.substr(time->second.find('/') + 1));
+        barTicks = 4L * division * std::stoi(time->second) /
+                   std::stoi(time->second.substr(time->second.find('/') + 1));
     std::vector<TrackEvents> tracks;
     long end = 0;
     for (const auto& track : source.tracks) {
@@ -415,7 +424,8 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) {
             const Source source = readSource(argv[i]);
             const std::string id = "media" + std::to_string(i - 1);
-            arrays += "// " + source.name + " (" + source.path.substr(source.path.find_last_of('/') + 1) + ")\n";
+            arrays +=
+                "// " + source.name + " (" + source.path.substr(source.path.find_last_of('/') + 1) + ")\n";
             arrays += writeArray(id, source.header.contains("wave") ? makeWave(source) : makeMidi(source));
             table += "    {\"" + source.name + "\", " + id + "},\n";
         }

@@ -14,7 +14,7 @@
 //   tempo US             initial tempo in microseconds per quarter note (first track, tick 0)
 //   time N/D             time signature (first track, tick 0); also the length '|' checks
 // Each "track NAME" starts a track (the rest of the line is its name; in format 0 all tracks are
-// merged into one and only the first name is kept). The first track is the conductor. Track words:
+// merged into one, later names as Instrument Name events). The first track is the conductor. Words:
 //   channel N (1-16), program N (General MIDI 1-128), volume N, pan N, reverb N (controllers 7, 10, 91),
 //   gate P (sounding part of each note in percent, default 90)
 // and the music:

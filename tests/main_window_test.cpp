@@ -157,6 +157,26 @@ TEST_F(MainWindow, EscOnTheRealCloseBoxKeepsTheProgramRunning) {
     EXPECT_TRUE(platform::isLive(windows::mainWindowDefinition()));
 }
 
+TEST_F(MainWindow, TakesNoClicksWhileABoxIsOpen) {
+    platform::setMessageBoxPresenter({});
+    auto* button = qobject_cast<QPushButton*>(window().component("按钮2"));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    auto clickThroughTheWindowSystem = [&] {
+        const QPoint centre = button->mapTo(window().widget(), button->rect().center());
+        QTest::mouseClick(window().widget()->windowHandle(), Qt::LeftButton, {}, centre);
+    };
+    QTimer::singleShot(0, [&] {
+        clickThroughTheWindowSystem();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Cancel)->click();
+    });
+    window().click("按钮14");
+    EXPECT_EQ(clicks, 0);
+    clickThroughTheWindowSystem();
+    EXPECT_EQ(clicks, 1) << "the same click reaches the window once the box is gone";
+}
+
 TEST_F(MainWindow, EscapeClosesAtOnceWithoutAsking) {
     QWidget* top = window().widget();
     top->activateWindow();

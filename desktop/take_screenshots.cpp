@@ -101,6 +101,6 @@ int main(int argc, char** argv) {
         }
     }
     // Windows must go while the application still exists.
-    delete mainWindow->widget();
+    platform::destroyAllWindows();
     return status;
 }

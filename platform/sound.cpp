@@ -27,27 +27,6 @@ bool hasId(std::span<const unsigned char> bytes, std::uint64_t offset, const cha
     return offset + 4 <= bytes.size() && std::memcmp(bytes.data() + offset, id, 4) == 0;
 }
 
-// RIFF chunks are padded to an even length.
-bool isWaveform(std::span<const unsigned char> bytes) {
-    if (bytes.size() < 36 || !hasId(bytes, 0, "RIFF") || !hasId(bytes, 8, "WAVE"))
-        return false;
-    bool haveFormat = false;
-    for (std::uint64_t offset = 12; offset + 8 <= bytes.size();) {
-        const std::uint64_t size = littleEndian32(bytes.data() + offset + 4);
-        const bool whole = offset + 8 + size <= bytes.size();
-        if (hasId(bytes, offset, "fmt ")) {
-            if (!whole || size < 16)
-                return false;
-            haveFormat = true;
-        } else if (hasId(bytes, offset, "data")) {
-            // Samples cut short (a recording that was never finished) play as far as they go.
-            return haveFormat;
-        }
-        offset += 8 + size + (size & 1);
-    }
-    return false;
-}
-
 // The first chunk after the header must be a track, and every track must be whole; chunks of
 // other kinds after the tracks, and a few stray bytes at the end, are left alone.
 bool isMidi(std::span<const unsigned char> bytes) {
@@ -184,8 +163,31 @@ SoundOutput& testOutput() {
 
 } // namespace
 
+// RIFF chunks are padded to an even length.
+std::optional<std::size_t> waveDataChunkOffset(std::span<const unsigned char> bytes) {
+    if (bytes.size() < 36 || !hasId(bytes, 0, "RIFF") || !hasId(bytes, 8, "WAVE"))
+        return std::nullopt;
+    bool haveFormat = false;
+    for (std::uint64_t offset = 12; offset + 8 <= bytes.size();) {
+        const std::uint64_t size = littleEndian32(bytes.data() + offset + 4);
+        const bool whole = offset + 8 + size <= bytes.size();
+        if (hasId(bytes, offset, "fmt ")) {
+            if (!whole || size < 16)
+                return std::nullopt;
+            haveFormat = true;
+        } else if (hasId(bytes, offset, "data")) {
+            // Samples cut short (a recording that was never finished) play as far as they go.
+            if (!haveFormat)
+                return std::nullopt;
+            return static_cast<std::size_t>(offset);
+        }
+        offset += 8 + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
 SoundKind detectSoundKind(std::span<const unsigned char> bytes) {
-    if (isWaveform(bytes))
+    if (waveDataChunkOffset(bytes))
         return SoundKind::Waveform;
     if (isMidi(bytes))
         return SoundKind::Midi;

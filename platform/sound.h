@@ -21,6 +21,9 @@ enum class SoundKind { None, Waveform, Midi };
 // short). A MIDI sequence is "MThd" with header length 6 followed by whole "MTrk" chunks.
 SoundKind detectSoundKind(std::span<const unsigned char> bytes);
 
+// Where the header of a waveform's "data" chunk starts, or nothing when the bytes hold no waveform.
+std::optional<std::size_t> waveDataChunkOffset(std::span<const unsigned char> bytes);
+
 // The whole contents of a regular file, or nothing when it is missing, unreadable, larger than
 // maxSoundFileSize or not a regular file (a FIFO, device or directory would block or never end).
 inline constexpr std::size_t maxSoundFileSize = 256u << 20;

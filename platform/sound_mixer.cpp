@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace platform {
@@ -84,6 +86,16 @@ int ignoreMidiEvent(void*, fluid_midi_event_t*) {
     return FLUID_OK;
 }
 
+std::uint32_t readLittleEndian32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+void writeLittleEndian32(unsigned char* p, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
 // A waveform voice: SDL decodes the whole file once (every encoding its WAV loader knows) and an
 // audio stream converts it to the mixer's format as it plays. Looping feeds the start again into
 // the same stream, so the resampler runs on across the seam and no gap opens.
@@ -91,6 +103,19 @@ class WaveVoice {
   public:
     static std::unique_ptr<WaveVoice> decode(std::span<const unsigned char> bytes, bool loop,
                                              int sampleRate) {
+        const std::optional<std::size_t> dataChunk = waveDataChunkOffset(bytes);
+        if (!dataChunk || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            return nullptr;
+        // SDL allocates a data chunk at its declared size before reading it, so a chunk said to run
+        // far past the end (an unfinished recording, or a hostile file) would cost gigabytes. Its
+        // loader gets a copy whose size says what is really there.
+        std::vector<unsigned char> clamped;
+        const std::size_t present = bytes.size() - *dataChunk - 8;
+        if (readLittleEndian32(bytes.data() + *dataChunk + 4) > present) {
+            clamped.assign(bytes.begin(), bytes.end());
+            writeLittleEndian32(clamped.data() + *dataChunk + 4, static_cast<std::uint32_t>(present));
+            bytes = clamped;
+        }
         SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         if (source == nullptr)
             return nullptr;

@@ -102,6 +102,17 @@ TEST(SoundMixer, LoopedWaveformIsSeamlessInEveryFormat) {
     }
 }
 
+// An unfinished recording says its samples run on far past the end of the file.
+TEST(SoundMixer, WaveformCutShortPlaysWhatIsThere) {
+    const Bytes pass = samples(sineFrames(4410, 1, 44), 16);
+    platform::SoundMixer mixer;
+    ASSERT_TRUE(
+        mixer.play(wave(concat({fmtChunk(1, 44100, 16), riffChunk("data", pass, 0xfffffff0)})), false));
+    const std::vector<float> out = render(mixer, 0.2);
+    EXPECT_NEAR(rms(out.data(), out.data() + 2 * 4000), 0.5 / std::sqrt(2.0), 0.03);
+    EXPECT_EQ(rms(out.data() + 2 * 5000, out.data() + out.size()), 0.0);
+}
+
 TEST(SoundMixer, StopSilencesTheNextBuffer) {
     for (const Bytes& sound : {sineWave(11025, 1, 8, 0.3, 440), chordMidi()}) {
         platform::SoundMixer mixer(rate, embeddedOnly);

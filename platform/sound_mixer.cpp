@@ -122,6 +122,9 @@ class WaveVoice {
         auto voice = std::unique_ptr<WaveVoice>(new WaveVoice(loop));
         if (SDL_LoadWAV_RW(source, 1, &voice->m_spec, &voice->m_pcm, &voice->m_length) == nullptr)
             return nullptr;
+        // SDL's audio stream miscomputes its buffers for rates far outside what any sound uses.
+        if (voice->m_spec.freq < minWaveRate || voice->m_spec.freq > maxWaveRate)
+            return nullptr;
         const Uint32 frameSize = SDL_AUDIO_BITSIZE(voice->m_spec.format) / 8 * voice->m_spec.channels;
         if (frameSize == 0)
             return nullptr;
@@ -177,6 +180,8 @@ class WaveVoice {
     // SDL's resampler drifts within large chunks and steps where the next one starts; small ones
     // keep it within a hair of the ideal curve.
     static constexpr Uint32 feedFrames = 256;
+    static constexpr int minWaveRate = 1000;
+    static constexpr int maxWaveRate = 384000;
 
     explicit WaveVoice(bool loop) : m_loop(loop) {}
 

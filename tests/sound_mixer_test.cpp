@@ -153,6 +153,8 @@ TEST(SoundMixer, UndecodableSoundsStaySilentAndNeverHang) {
          wave(concat({fmtChunk(1, 11025, 8, 0x1234), riffChunk("data", samples(sineFrames(64, 1, 4), 8))}))},
         {"no samples", wave(concat({fmtChunk(1, 11025, 8), riffChunk("data", {})}))},
         {"zero channels", wave(concat({fmtChunk(0, 11025, 8), riffChunk("data", text("abcd"))}))},
+        {"six million samples a second",
+         wave(concat({fmtChunk(1, 6007876, 8), riffChunk("data", text("abcd"))}))},
         {"MIDI declaring no tracks", midiFile(0, 96, {midiTrack(note)}, 0)},
         {"MIDI declaring more tracks than it has", midiFile(1, 96, {midiTrack(note)}, 2)},
         {"MIDI with only empty tracks", midiFile(1, 96, {midiTrack({}), midiTrack({})})},

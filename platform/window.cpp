@@ -473,6 +473,11 @@ void setIntervalTimersRunning(bool running) {
     g_timersRunning = running;
 }
 
+void destroyAllWindows() {
+    while (!registry().empty())
+        registry().pop_back();
+}
+
 namespace {
 
 Window* buildWindow(const WindowDef& def) {

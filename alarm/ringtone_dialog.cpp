@@ -30,8 +30,8 @@ constexpr std::array components = {
     platform::ComponentDef{"按钮2", Kind::Button, "", 144, 56, 56, 20, "取消", Look::PushButton},
     platform::ComponentDef{"按钮1", Kind::Button, "", 40, 56, 56, 20, "确定", Look::PushButton},
     platform::ComponentDef{"标签1", Kind::Label, "", 16, 0, 96, 24, "内置铃声：", Look::PlainLabel},
-    platform::ComponentDef{"组合框1", Kind::ComboBox, "", 16, 24, 160, 20, "", Look::ComboBox, ringtoneNames,
-                           160},
+    platform::ComponentDef{
+        "组合框1", Kind::ComboBox, "", 16, 24, 160, 20, "", Look::ComboBox, ringtoneNames, {}, 160},
     platform::ComponentDef{"通用对话框1", Kind::FileDialog, "", 8, 56, 32, 24, "", Look::None},
 };
 

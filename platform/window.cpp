@@ -319,8 +319,11 @@ void Window::build() {
         }
         }
         object->setObjectName(toQt(def.name));
-        if (auto* widget = qobject_cast<QWidget*>(object))
+        if (auto* widget = qobject_cast<QWidget*>(object)) {
             widget->setGeometry(def.x, def.y, def.width, def.height);
+            if (!def.accessibleName.empty())
+                widget->setAccessibleName(toQt(def.accessibleName));
+        }
         components.emplace(std::string(def.name), object);
     }
     // Stacking: within a container the first row of the table is on top.

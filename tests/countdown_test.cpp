@@ -1,5 +1,6 @@
-#include "support/alarm_sound_probe.h"
 #include "support/main_window_fixture.h"
+
+#include "platform/sound.h"
 
 #include <string>
 #include <vector>
@@ -17,10 +18,7 @@ void PrintTo(const Fields& f, std::ostream* os) {
 
 class Countdown : public MainWindowTest {
   protected:
-    void TearDown() override {
-        alarm_sound_probe::onCall = {};
-        MainWindowTest::TearDown();
-    }
+    platform::SoundRecorder sound;
 
     static void type(const Fields& f) {
         window().setText("编辑框1", f.hours);
@@ -192,12 +190,12 @@ TEST_F(Countdown, ABadFieldStopsPauseAndContinueToo) {
 
 TEST_F(Countdown, TimeUpGoesIdleThenRingsThenAsksThenStopsAndClears) {
     std::vector<std::string> events;
-    alarm_sound_probe::onCall = [&](alarm_sound_probe::Call call) {
-        if (call == alarm_sound_probe::Call::Start)
+    sound.setOnCall([&](const platform::SoundCall& call) {
+        if (call.action == platform::SoundCall::Action::Play)
             events.push_back("start, state " + std::to_string(app::countdownState) + ", " + text("按钮6"));
         else
             events.push_back("stop, fields " + text("编辑框1") + text("编辑框2") + text("编辑框3"));
-    };
+    });
     app::countUpState = app::stateRunning;
     boxes.answer([&](const platform::MessageBoxRequest& box) {
         events.push_back("box " + box.text + " " + std::to_string(box.style));

@@ -1,8 +1,9 @@
-#include "support/alarm_sound_probe.h"
 #include "support/main_window_fixture.h"
 
+#include "alarm/alarm_sound.h"
 #include "alarm/ringtone_dialog.h"
 #include "alarm/ringtones.h"
+#include "platform/sound.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -43,10 +44,23 @@ class RingtoneDialog : public MainWindowTest {
         });
     }
 
-    void TearDown() override {
-        alarm_sound_probe::onCall = {};
-        MainWindowTest::TearDown();
+    // What the next alarm plays: a built-in name, or the path of the file it reads.
+    std::string nextAlarm() {
+        sound.clear();
+        alarms::startAlarmSound();
+        alarms::stopAlarmSound();
+        if (sound.calls().empty() || sound.calls().front().action != platform::SoundCall::Action::Play)
+            return "silence";
+        const platform::SoundSource& source = sound.calls().front().source;
+        if (source.isFile())
+            return source.path;
+        for (const alarms::Ringtone& ringtone : alarms::ringtoneCatalogue())
+            if (ringtone.bytes.data() == source.bytes.data())
+                return std::string(ringtone.name);
+        return "unknown bytes";
     }
+
+    platform::SoundRecorder sound;
 
     // A file the file dialog can confirm; any content will do, since the dialog never reads it.
     std::string makeFile(const char* name) {
@@ -228,6 +242,8 @@ struct ChoiceCase {
     std::string nameAfter;
     bool pathIsTheNewFile;
     std::optional<std::string> message; // "{path}" stands for the browsed path
+    std::string plays;                  // also "{earlier}" for the file chosen before
+    bool hadFile = true;                // whether a file was chosen before this opening
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* os) {
@@ -241,7 +257,7 @@ TEST_P(RingtoneChoice, LeavesTheNameThePathAndTheMessage) {
     const std::string earlier = makeFile("earlier.mid");
     const std::string browsed = makeFile("chosen.any");
     app::ringtoneName = c.nameBefore;
-    app::ringtoneFilePath = earlier;
+    app::ringtoneFilePath = c.hadFile ? earlier : "";
     browseAnswers = {browsed};
     openAndRun([&](platform::Window& dialog) {
         for (Step step : c.steps) {
@@ -266,7 +282,9 @@ TEST_P(RingtoneChoice, LeavesTheNameThePathAndTheMessage) {
     });
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(app::ringtoneName, c.nameAfter);
-    EXPECT_EQ(app::ringtoneFilePath, c.pathIsTheNewFile ? browsed : earlier);
+    EXPECT_EQ(app::ringtoneFilePath, c.pathIsTheNewFile ? browsed : c.hadFile ? earlier : "");
+    const std::string plays = c.plays == "{path}" ? browsed : c.plays == "{earlier}" ? earlier : c.plays;
+    EXPECT_EQ(nextAlarm(), plays);
     if (c.message) {
         std::string expected = *c.message;
         if (auto at = expected.find("{path}"); at != std::string::npos)
@@ -283,27 +301,39 @@ using enum Step;
 INSTANTIATE_TEST_SUITE_P(
     Table, RingtoneChoice,
     ::testing::Values(
-        ChoiceCase{"PickOk", "嘀嘀嘀", {PickChina, Ok}, "中国", false, "设置 中国 为铃声成功！"},
-        ChoiceCase{"BrowseOk", "嘀嘀嘀", {Browse, Ok}, "", true, "设置 {path} 为铃声成功！"},
+        ChoiceCase{"PickOk", "嘀嘀嘀", {PickChina, Ok}, "中国", false, "设置 中国 为铃声成功！", "中国"},
+        ChoiceCase{"BrowseOk", "嘀嘀嘀", {Browse, Ok}, "", true, "设置 {path} 为铃声成功！", "{path}"},
         // Qt's combo box keeps the selection when the program sets its text.
-        ChoiceCase{
-            "PickBrowseOk", "嘀嘀嘀", {PickChina, Browse, Ok}, "中国", true, "设置 {path} 为铃声成功！"},
-        ChoiceCase{"BrowsePickOk", "嘀嘀嘀", {Browse, PickChina, Ok}, "中国", true, "设置 中国 为铃声成功！"},
-        ChoiceCase{"OkAlone", "嘀嘀嘀", {Ok}, "", false, "设置  为铃声成功！"},
-        ChoiceCase{"BrowseCancel", "嘀嘀嘀", {Browse, Cancel}, "嘀嘀嘀", true, std::nullopt},
-        ChoiceCase{"BrowseCancelWithNoName", "", {Browse, Cancel}, "", true, std::nullopt},
-        ChoiceCase{"PickCancel", "嘀嘀嘀", {PickChina, Cancel}, "嘀嘀嘀", false, std::nullopt},
-        ChoiceCase{"PickCloseBox", "嘀嘀嘀", {PickChina, CloseBox}, "嘀嘀嘀", false, std::nullopt}),
+        ChoiceCase{"PickBrowseOk",
+                   "嘀嘀嘀",
+                   {PickChina, Browse, Ok},
+                   "中国",
+                   true,
+                   "设置 {path} 为铃声成功！",
+                   "中国"},
+        ChoiceCase{"BrowsePickOk",
+                   "嘀嘀嘀",
+                   {Browse, PickChina, Ok},
+                   "中国",
+                   true,
+                   "设置 中国 为铃声成功！",
+                   "中国"},
+        ChoiceCase{"OkAlone", "嘀嘀嘀", {Ok}, "", false, "设置  为铃声成功！", "{earlier}"},
+        ChoiceCase{"OkAloneNeverBrowsed", "嘀嘀嘀", {Ok}, "", false, "设置  为铃声成功！", "布谷鸟", false},
+        ChoiceCase{"BrowseCancel", "嘀嘀嘀", {Browse, Cancel}, "嘀嘀嘀", true, std::nullopt, "嘀嘀嘀"},
+        ChoiceCase{"BrowseCancelWithNoName", "", {Browse, Cancel}, "", true, std::nullopt, "{path}"},
+        ChoiceCase{"PickCancel", "嘀嘀嘀", {PickChina, Cancel}, "嘀嘀嘀", false, std::nullopt, "嘀嘀嘀"},
+        ChoiceCase{"PickCloseBox", "嘀嘀嘀", {PickChina, CloseBox}, "嘀嘀嘀", false, std::nullopt, "嘀嘀嘀"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(RingtoneDialog, ACountdownEndingWhileItIsOpenRingsWithTheFileBrowsedAlready) {
     const std::string browsed = makeFile("now.wav");
     browseAnswers = {browsed};
     std::vector<std::string> choiceAtStart;
-    alarm_sound_probe::onCall = [&](alarm_sound_probe::Call call) {
-        if (call == alarm_sound_probe::Call::Start)
-            choiceAtStart = {app::ringtoneName, app::ringtoneFilePath};
-    };
+    sound.setOnCall([&](const platform::SoundCall& call) {
+        if (call.action == platform::SoundCall::Action::Play)
+            choiceAtStart = {app::ringtoneName, app::ringtoneFilePath, call.source.path};
+    });
     window().click("按钮6");
     ASSERT_EQ(app::countdownState, app::stateRunning);
     openAndRun([&](platform::Window& dialog) {
@@ -312,7 +342,7 @@ TEST_F(RingtoneDialog, ACountdownEndingWhileItIsOpenRingsWithTheFileBrowsedAlrea
         tick("时钟3");
         dialog.click("按钮1");
     });
-    EXPECT_EQ(choiceAtStart, (std::vector<std::string>{"", browsed}))
+    EXPECT_EQ(choiceAtStart, (std::vector<std::string>{"", browsed, browsed}))
         << "the picked item counts only after OK";
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text, "倒计时时间到！");

@@ -63,6 +63,7 @@ int run(int argc, char** argv, const WindowDef& startWindow, void (*exitRoutine)
     if (!createWindow(startWindow))
         failStart();
     QApplication::exec();
+    destroyAllWindows();
     if (exitRoutine)
         exitRoutine();
     return 0;

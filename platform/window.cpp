@@ -454,6 +454,11 @@ void setIntervalTimersRunning(bool running) {
     g_timersRunning = running;
 }
 
+void destroyAllWindows() {
+    while (!registry().empty())
+        registry().pop_back();
+}
+
 namespace {
 
 Window* buildWindow(const WindowDef& def) {

@@ -83,6 +83,9 @@ void setIntervalTimersRunning(bool running);
 // window lives until closed. Returns nullptr when it cannot be created.
 Window* createWindow(const WindowDef& def);
 
+// Destroys every live window at once; the platform does this before it shuts Qt down.
+void destroyAllWindows();
+
 // Builds and shows the window as a modal dialog for the whole program and returns only after it
 // has been destroyed; the event loop, and so every timer, runs on meanwhile.
 void openModal(const WindowDef& def);

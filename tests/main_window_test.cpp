@@ -5,8 +5,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -140,6 +142,40 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConfirmedClose,
                          ::testing::Values(CloseCase{"Ok", platform::answerOk, true},
                                            CloseCase{"Cancel", platform::answerCancel, false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MainWindow, EscOnTheRealCloseBoxKeepsTheProgramRunning) {
+    platform::setMessageBoxPresenter({});
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "确认关闭？");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    window().click("按钮14");
+    QTest::qWait(20);
+    EXPECT_EQ(app::lastAnswer, platform::answerCancel);
+    EXPECT_TRUE(platform::isLive(windows::mainWindowDefinition()));
+}
+
+TEST_F(MainWindow, TakesNoClicksWhileABoxIsOpen) {
+    platform::setMessageBoxPresenter({});
+    auto* button = qobject_cast<QPushButton*>(window().component("按钮2"));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    auto clickThroughTheWindowSystem = [&] {
+        const QPoint centre = button->mapTo(window().widget(), button->rect().center());
+        QTest::mouseClick(window().widget()->windowHandle(), Qt::LeftButton, {}, centre);
+    };
+    QTimer::singleShot(0, [&] {
+        clickThroughTheWindowSystem();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Cancel)->click();
+    });
+    window().click("按钮14");
+    EXPECT_EQ(clicks, 0);
+    clickThroughTheWindowSystem();
+    EXPECT_EQ(clicks, 1) << "the same click reaches the window once the box is gone";
+}
 
 TEST_F(MainWindow, EscapeClosesAtOnceWithoutAsking) {
     QWidget* top = window().widget();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
             timer->start();
     const double cpuAtStart = cpuSeconds();
 
-    // End half-way between two ticks, so the expected count is exact.
-    // A local loop, since quitting the application would close the window before it is read.
+    // End half-way between two ticks, so the expected count is exact. The loop is a local one:
+    // quitting the application would close the window before it is read.
     QEventLoop loop;
     QTimer::singleShot(std::chrono::milliseconds(minutes * 60'000 + 500), Qt::PreciseTimer, &loop,
                        &QEventLoop::quit);
@@ -96,10 +97,13 @@ int main(int argc, char** argv) {
     const std::string countdown =
         window->text("编辑框1") + ":" + window->text("编辑框2") + ":" + window->text("编辑框3");
 
-    std::vector<double> lateness; // ms after the ideal time of the n-th tick
-    for (std::size_t i = 0; i < ticks.size(); ++i)
-        lateness.push_back(std::chrono::duration<double, std::milli>(ticks[i] - start).count() -
-                           double(i + 1) * 1000.0);
+    // Each tick belongs to the period it fell in; a period without a tick was lost.
+    std::vector<double> lateness; // ms after the ideal time of its tick
+    for (Clock::time_point tick : ticks) {
+        const double sinceStart = std::chrono::duration<double, std::milli>(tick - start).count();
+        lateness.push_back(sinceStart - std::floor(sinceStart / 1000.0) * 1000.0);
+    }
+    const long lost = wholeSeconds - long(ticks.size());
     platform::destroyAllWindows();
 
     std::printf("platform: %s, run: %d min (%.3f s)\n", qPrintable(QGuiApplication::platformName()), minutes,
@@ -107,8 +111,9 @@ int main(int argc, char** argv) {
     std::printf("count reached: %.0f ticks, whole seconds elapsed: %ld, drift: %+.0f ticks\n", count,
                 wholeSeconds, count - double(wholeSeconds));
     std::printf("countdown started at 59:59:59, shows: %s\n", countdown.c_str());
-    std::printf("tick lateness over %zu ticks: median %.3f ms, p99 %.3f ms, max %.3f ms\n", lateness.size(),
-                percentile(lateness, 0.5), percentile(lateness, 0.99),
+    std::printf("ticks seen: %zu, periods without a tick: %ld\n", ticks.size(), lost);
+    std::printf("tick lateness: median %.3f ms, p99 %.3f ms, max %.3f ms\n", percentile(lateness, 0.5),
+                percentile(lateness, 0.99),
                 lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()));
     std::printf("CPU: %.3f s in %.0f s, %.3f s per hour\n", cpu, elapsed, cpu * 3600 / elapsed);
     return 0;

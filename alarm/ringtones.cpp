@@ -2,10 +2,7 @@
 
 namespace alarms {
 
-// Stand-in until the generated media land.
-std::span<const Ringtone> ringtoneCatalogue() {
-    return {};
-}
+// ringtoneCatalogue() and the media live in ringtone_media.cpp, generated from alarm/tunes/.
 
 const Ringtone* findRingtone(std::string_view name) {
     for (const Ringtone& ringtone : ringtoneCatalogue())

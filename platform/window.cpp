@@ -3,6 +3,7 @@
 #include "platform/file_dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWindow>
 
@@ -151,14 +153,31 @@ QWidget* makeGroupBox(const ComponentDef&, QWidget* parent) {
     return box;
 }
 
+class TallerRows : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 1);
+    }
+};
+
 QWidget* makeComboBox(const ComponentDef& def, QWidget* parent) {
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setItemDelegate(new TallerRows(combo));
     for (std::string_view item : def.items)
         combo->addItem(toQt(item));
+    // Qt bounds the list by rows rather than pixels: as many whole rows as the height leaves.
+    const int rowHeight = combo->view()->sizeHintForRow(0);
+    if (def.droppedHeight > def.height && rowHeight > 0)
+        combo->setMaxVisibleItems(std::max((def.droppedHeight - def.height) / rowHeight, 1));
     combo->setCurrentIndex(-1);
     combo->setEditText(toQt(def.text));
+    QPalette palette = combo->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    combo->setPalette(palette);
     return combo;
 }
 
@@ -303,8 +322,11 @@ void Window::build() {
         }
         }
         object->setObjectName(toQt(def.name));
-        if (auto* widget = qobject_cast<QWidget*>(object))
+        if (auto* widget = qobject_cast<QWidget*>(object)) {
             widget->setGeometry(def.x, def.y, def.width, def.height);
+            if (!def.accessibleName.empty())
+                widget->setAccessibleName(toQt(def.accessibleName));
+        }
         components.emplace(std::string(def.name), object);
     }
     // Stacking: within a container the first row of the table is on top.

@@ -20,7 +20,7 @@ enum class Look {
     VerticalCaption,      // default UI font, black, one character per line from the top
     SmallVerticalCaption, // "MS Sans Serif" 12 px, black, one character per line from the top
     GroupBox,             // a frame without caption
-    ComboBox,             // drop-down list with an editable text field
+    ComboBox,             // drop-down list with an editable text field, rows one pixel taller
 };
 
 struct ComponentDef {
@@ -32,6 +32,10 @@ struct ComponentDef {
     std::string_view text;      // caption or initial text
     Look look = Look::None;
     std::span<const std::string_view> items = {}; // combo box list items, in order
+    // What a screen reader announces. Empty: the current caption or text, so a caption that
+    // changes at run time ("开始计时", "暂停") is announced as it stands.
+    std::string_view accessibleName = {};
+    int droppedHeight = 0; // combo box: box and dropped-down list together; 0 leaves it to the style
 };
 
 enum class Event { Click, Tick };

@@ -10,7 +10,7 @@ unset QT_QPA_PLATFORM
 "$binary" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "Tockmere" | head -n 1)
+window=$(timeout 20 xdotool search --sync --limit 1 --onlyvisible --name "Tockmere")
 [ -n "$window" ] || { echo "main window never mapped"; exit 1; }
 geometry=$(xdotool getwindowgeometry --shell "$window")
 eval "$geometry"

@@ -83,6 +83,9 @@ TEST_F(Calibration, IsACentredModalDialogAsDesigned) {
         EXPECT_EQ(dialog().text("按钮1"), "确定");
         EXPECT_EQ(dialog().text("按钮2"), "取消");
         EXPECT_EQ(dialog().text("标签1") + dialog().text("标签2") + dialog().text("标签3"), "时分秒");
+        EXPECT_EQ(dialog().component("编辑框1")->accessibleName(), "正计时小时");
+        EXPECT_EQ(dialog().component("编辑框2")->accessibleName(), "正计时分钟");
+        EXPECT_EQ(dialog().component("编辑框3")->accessibleName(), "正计时秒");
 
         const std::array<std::string_view, 5> order = {"编辑框1", "编辑框2", "编辑框3", "按钮1", "按钮2"};
         for (std::size_t i = 0; i < order.size(); ++i) {

@@ -23,9 +23,9 @@ constexpr std::array components = {
     platform::ComponentDef{"标签3", Kind::Label, "", 160, 8, 24, 24, "秒", Look::PlainLabel},
     platform::ComponentDef{"标签2", Kind::Label, "", 104, 8, 16, 24, "分", Look::PlainLabel},
     platform::ComponentDef{"标签1", Kind::Label, "", 48, 8, 16, 24, "时", Look::PlainLabel},
-    platform::ComponentDef{"编辑框3", Kind::EditBox, "", 120, 8, 32, 24, "", Look::EditBox},
-    platform::ComponentDef{"编辑框2", Kind::EditBox, "", 64, 8, 32, 24, "", Look::EditBox},
-    platform::ComponentDef{"编辑框1", Kind::EditBox, "", 8, 8, 32, 24, "", Look::EditBox},
+    platform::ComponentDef{"编辑框3", Kind::EditBox, "", 120, 8, 32, 24, "", Look::EditBox, {}, "正计时秒"},
+    platform::ComponentDef{"编辑框2", Kind::EditBox, "", 64, 8, 32, 24, "", Look::EditBox, {}, "正计时分钟"},
+    platform::ComponentDef{"编辑框1", Kind::EditBox, "", 8, 8, 32, 24, "", Look::EditBox, {}, "正计时小时"},
 };
 
 constexpr std::array<std::string_view, 5> tabOrder = {"编辑框1", "编辑框2", "编辑框3", "按钮1", "按钮2"};

@@ -104,6 +104,9 @@ QWidget* makeLabel(const ComponentDef& def, QWidget* parent) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFocusPolicy(Qt::NoFocus);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Labels paint their own background in the window's colour. Being opaque, a label that
+    // changes every second repaints alone, not the group box frames beneath it.
+    label->setAutoFillBackground(true);
     switch (def.look) {
     case Look::ValueLabel:
         label->setFont(songFont(16));

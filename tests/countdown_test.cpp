@@ -203,7 +203,7 @@ TEST_F(Countdown, TimeUpGoesIdleThenRingsThenAsksThenStopsAndClears) {
         window().setText("编辑框3", "9");
         tick("时钟3", 3);
         tick("时钟1", 2);
-        events.push_back("ticked, seconds " + text("编辑框3"));
+        events.push_back("ticked, seconds " + text("编辑框3") + ", count-up " + text("标签5"));
         return platform::answerOk;
     });
     type({"00", "00", "1"});
@@ -213,7 +213,7 @@ TEST_F(Countdown, TimeUpGoesIdleThenRingsThenAsksThenStopsAndClears) {
     const std::vector<std::string> expected = {
         "start, state 0, 开始计时",
         "box 倒计时时间到！ 64",
-        "ticked, seconds 9",
+        "ticked, seconds 9, count-up 2",
         "stop, fields 00009",
     };
     EXPECT_EQ(events, expected);

@@ -48,8 +48,10 @@ void applyLooks() {
     font.setPixelSize(12);
     QApplication::setFont(font);
     QPixmap icon;
+    // The installed theme icon carries every size a panel may ask for; the built-in 48 px picture
+    // of the same design serves where the program runs uninstalled.
     if (icon.loadFromData(tockmereIconPng, tockmereIconPngSize, "PNG"))
-        QApplication::setWindowIcon(QIcon(icon));
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tockmere"), QIcon(icon)));
 }
 
 int run(int argc, char** argv, const WindowDef& startWindow, void (*exitRoutine)()) {

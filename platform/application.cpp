@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -48,11 +49,21 @@ void applyLooks() {
     font.setPixelSize(12);
     QApplication::setFont(font);
     QPixmap icon;
-    // The installed theme icon carries every size a panel may ask for; the built-in 48 px picture
-    // of the same design serves where the program runs uninstalled.
     if (icon.loadFromData(tockmereIconPng, tockmereIconPngSize, "PNG"))
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tockmere"), QIcon(icon)));
+        QApplication::setWindowIcon(QIcon(icon));
 }
+
+namespace {
+
+// The installed theme icon carries every size a panel may ask for. Looking it up scans the icon
+// theme, so it waits until the window is on the screen.
+void useThemeIcon() {
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("tockmere"));
+    if (!themed.isNull() && !themed.availableSizes().isEmpty())
+        QApplication::setWindowIcon(themed);
+}
+
+} // namespace
 
 int run(int argc, char** argv, const WindowDef& startWindow, void (*exitRoutine)()) {
     g_qtHandler = qInstallMessageHandler(messageHandler);
@@ -64,6 +75,7 @@ int run(int argc, char** argv, const WindowDef& startWindow, void (*exitRoutine)
 
     if (!createWindow(startWindow))
         failStart();
+    QTimer::singleShot(0, useThemeIcon);
     QApplication::exec();
     destroyAllWindows();
     if (exitRoutine)

@@ -73,17 +73,23 @@ TEST(RealMessageBoxText, ShowsLineBreaksOfCrLfTexts) {
 }
 
 TEST(MessageBoxTimers, KeepTickingWhileABoxIsOpen) {
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
-    QTimer::singleShot(60, [] {
+    // The timer itself answers the box after its third tick inside it; a watchdog answers it in
+    // any case, so a loop that stopped ticking fails the test instead of hanging it.
+    int ticksInsideTheBox = 0;
+    auto answer = [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             box->button(QMessageBox::Ok)->click();
+    };
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) && ++ticksInsideTheBox == 3)
+            answer();
     });
+    timer.start();
+    QTimer::singleShot(10000, answer);
     platform::messageBox("倒计时时间到！", 64);
-    EXPECT_GT(ticks, 3);
+    EXPECT_EQ(ticksInsideTheBox, 3);
 }
 
 } // namespace

@@ -144,6 +144,10 @@ QWidget* makeEditBox(const ComponentDef& def, QWidget* parent) {
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     edit->setPalette(palette);
+    // Opaque, with the window's colour in the corners the style leaves: the countdown rewrites a
+    // box every second, and a see-through box makes the group box behind it repaint too.
+    edit->setBackgroundRole(QPalette::Window);
+    edit->setAutoFillBackground(true);
     return edit;
 }
 

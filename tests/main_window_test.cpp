@@ -177,6 +177,29 @@ TEST_F(MainWindow, TakesNoClicksWhileABoxIsOpen) {
     EXPECT_EQ(clicks, 1) << "the same click reaches the window once the box is gone";
 }
 
+TEST_F(MainWindow, EnterPressesNoButton) {
+    window().widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window().widget()));
+    // Should a button take the key after all, its dialog must not hold the test up.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    watchdog.start(100);
+    int clicks = 0;
+    for (QPushButton* button : window().widget()->findChildren<QPushButton*>())
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    for (std::string_view name : windows::mainWindowDefinition().tabOrder) {
+        QWidget* focus = window().component(name);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        QTest::keyClick(focus, Qt::Key_Enter);
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(MainWindow, EscapeClosesAtOnceWithoutAsking) {
     QWidget* top = window().widget();
     top->activateWindow();

@@ -226,4 +226,21 @@ TEST(ExitCleanup, ReleasesTheRingtoneChoice) {
     EXPECT_TRUE(app::ringtoneFilePath.empty());
 }
 
+// The other tests stop the timers and tick by hand; this one looks at the real ones.
+TEST(MainWindowTimers, RunEverySecondFromCreationAndKeepStepWithTheClock) {
+    platform::setIntervalTimersRunning(true);
+    platform::Window* window = platform::createWindow(windows::mainWindowDefinition());
+    platform::setIntervalTimersRunning(false);
+    ASSERT_NE(window, nullptr);
+    for (const char* name : {"时钟1", "时钟3"}) {
+        auto* timer = window->widget()->findChild<QTimer*>(name);
+        ASSERT_NE(timer, nullptr) << name;
+        EXPECT_TRUE(timer->isActive()) << name;
+        EXPECT_FALSE(timer->isSingleShot()) << name;
+        EXPECT_EQ(timer->interval(), 1000) << name;
+        EXPECT_EQ(timer->timerType(), Qt::PreciseTimer) << name;
+    }
+    delete window->widget();
+}
+
 } // namespace

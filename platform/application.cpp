@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPixmap>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -53,6 +55,12 @@ void applyLooks() {
         QApplication::setWindowIcon(QIcon(icon));
 }
 
+void installQtTranslations() {
+    static QTranslator translator;
+    if (translator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+}
+
 namespace {
 
 // The installed theme icon carries every size a panel may ask for. Looking it up scans the icon
@@ -72,6 +80,7 @@ int run(int argc, char** argv, const WindowDef& startWindow, void (*exitRoutine)
     QApplication::setDesktopFileName(QStringLiteral("tockmere"));
     QDir::setCurrent(QApplication::applicationDirPath());
     applyLooks();
+    installQtTranslations();
 
     if (!createWindow(startWindow))
         failStart();

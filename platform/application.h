@@ -13,4 +13,8 @@ int run(int argc, char** argv, const WindowDef& startWindow, void (*exitRoutine)
 // Fonts, palette and style shared by the program and the GUI tests; needs a QApplication.
 void applyLooks();
 
+// Qt's own texts (the file dialog's, for one) in Chinese, like the rest of the program, whatever
+// the desktop's language; without Qt's translations installed they stay as Qt has them.
+void installQtTranslations();
+
 } // namespace platform

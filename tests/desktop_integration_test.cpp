@@ -1,6 +1,7 @@
 #include "support/main_window_fixture.h"
 
 #include "app/conversions.h"
+#include "platform/application.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -84,6 +85,14 @@ TEST_F(DesktopIntegration, ScalesToTheScreenInLogicalPixels) {
     }
     const QPixmap shot = top->grab();
     EXPECT_EQ(shot.size(), top->size() * expected);
+}
+
+// Qt's own dialogs, the file dialog first, speak Chinese like the rest of the program.
+TEST(QtTranslations, AreChineseWhateverTheDesktopLanguage) {
+    platform::installQtTranslations();
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), "打开(&O)");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "查找范围：");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
 }
 
 } // namespace

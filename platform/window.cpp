@@ -330,6 +330,8 @@ void Window::build() {
             widget->setGeometry(def.x, def.y, def.width, def.height);
             if (!def.accessibleName.empty())
                 widget->setAccessibleName(toQt(def.accessibleName));
+            if (!def.accessibleDescription.empty())
+                widget->setAccessibleDescription(toQt(def.accessibleDescription));
         }
         components.emplace(std::string(def.name), object);
     }

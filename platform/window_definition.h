@@ -36,6 +36,8 @@ struct ComponentDef {
     // changes at run time ("开始计时", "暂停") is announced as it stands.
     std::string_view accessibleName = {};
     int droppedHeight = 0; // combo box: box and dropped-down list together; 0 leaves it to the style
+    // Said after the name, to tell apart components that share a caption.
+    std::string_view accessibleDescription = {};
 };
 
 enum class Event { Click, Tick };

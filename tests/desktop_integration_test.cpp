@@ -43,6 +43,17 @@ TEST_F(DesktopIntegration, StripsAndTimeFieldsSayWhatTheyAre) {
         EXPECT_EQ(accessibleName(name), QString::fromUtf8(expected)) << name;
 }
 
+TEST_F(DesktopIntegration, ButtonsOfTheSameCaptionSayWhichTimerTheyBelongTo) {
+    auto description = [](std::string_view name) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window().component(name));
+        return face ? face->text(QAccessible::Description) : QString();
+    };
+    EXPECT_EQ(description("按钮1"), "正计时");
+    EXPECT_EQ(description("按钮3"), "正计时");
+    EXPECT_EQ(description("按钮6"), "倒计时");
+    EXPECT_EQ(description("按钮7"), "倒计时");
+}
+
 TEST_F(DesktopIntegration, ButtonsAreAnnouncedByTheirCaptionAsItStands) {
     EXPECT_EQ(accessibleName("按钮12"), "提示铃声设置");
     EXPECT_EQ(accessibleName("按钮1"), "开始计时");

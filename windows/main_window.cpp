@@ -33,8 +33,10 @@ constexpr std::array components = {
     platform::ComponentDef{"标签11", Kind::Label, "", 176, 80, 16, 24, "秒", Look::UnitLabel},
     platform::ComponentDef{"标签10", Kind::Label, "", 128, 80, 24, 24, "分", Look::UnitLabel},
     platform::ComponentDef{"标签9", Kind::Label, "分组框2", 80, 16, 16, 24, "时", Look::UnitLabel},
-    platform::ComponentDef{"按钮7", Kind::Button, "", 120, 112, 80, 21, "重置", Look::PushButton},
-    platform::ComponentDef{"按钮6", Kind::Button, "分组框2", 32, 48, 88, 21, "开始计时", Look::PushButton},
+    platform::ComponentDef{
+        "按钮7", Kind::Button, "", 120, 112, 80, 21, "重置", Look::PushButton, {}, {}, 0, "倒计时"},
+    platform::ComponentDef{
+        "按钮6", Kind::Button, "分组框2", 32, 48, 88, 21, "开始计时", Look::PushButton, {}, {}, 0, "倒计时"},
     platform::ComponentDef{"标签8", Kind::Label, "分组框4", 10, 18, 16, 40, "倒计时", Look::VerticalCaption},
     platform::ComponentDef{"标签7", Kind::Label, "分组框3", 10, 18, 16, 40, "正计时",
                            Look::SmallVerticalCaption},
@@ -42,7 +44,8 @@ constexpr std::array components = {
         "按钮5", Kind::Button, "分组框2", -8, 0, 216, 8, "", Look::Strip, {}, "切换窗口高度"},
     platform::ComponentDef{"按钮4", Kind::Button, "", 200, -8, 8, 176, "", Look::Strip, {}, "切换窗口宽度"},
     platform::ComponentDef{"时钟2", Kind::Timer, "", 0, 0, 0, 0, "", Look::None},
-    platform::ComponentDef{"按钮3", Kind::Button, "", 120, 42, 80, 21, "重置", Look::PushButton},
+    platform::ComponentDef{
+        "按钮3", Kind::Button, "", 120, 42, 80, 21, "重置", Look::PushButton, {}, {}, 0, "正计时"},
     platform::ComponentDef{"时钟1", Kind::Timer, "", 0, 0, 0, 0, "", Look::None},
     platform::ComponentDef{"标签6", Kind::Label, "", 176, 8, 16, 24, "秒", Look::UnitLabel},
     platform::ComponentDef{"标签5", Kind::Label, "", 152, 8, 24, 24, "", Look::ValueLabel, {}, "正计时秒"},
@@ -50,7 +53,8 @@ constexpr std::array components = {
     platform::ComponentDef{"标签3", Kind::Label, "", 104, 8, 16, 24, "", Look::ValueLabel, {}, "正计时分钟"},
     platform::ComponentDef{"标签2", Kind::Label, "", 80, 8, 16, 24, "时", Look::UnitLabel},
     platform::ComponentDef{"标签1", Kind::Label, "", 56, 8, 16, 24, "", Look::ValueLabel, {}, "正计时小时"},
-    platform::ComponentDef{"按钮1", Kind::Button, "", 32, 42, 88, 21, "开始计时", Look::PushButton},
+    platform::ComponentDef{
+        "按钮1", Kind::Button, "", 32, 42, 88, 21, "开始计时", Look::PushButton, {}, {}, 0, "正计时"},
     platform::ComponentDef{"分组框1", Kind::GroupBox, "", 0, -4, 200, 68, "", Look::GroupBox},
     platform::ComponentDef{"分组框2", Kind::GroupBox, "", 0, 64, 200, 70, "", Look::GroupBox},
     platform::ComponentDef{"分组框3", Kind::GroupBox, "分组框1", 0, 0, 32, 68, "", Look::GroupBox},
